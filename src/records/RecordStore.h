@@ -1,8 +1,8 @@
 #pragma once
-// The journal of calibrations: one SQLite file (through Qt SQL) that records
-// are added to and read from, never changed or removed. A correction is a new
-// record naming the one it corrects. Each store has its own connection, so the
-// window and a test may hold several.
+// The journal of calibrations: one SQLite file or PostgreSQL database (through
+// Qt SQL) that records are added to and read from, never changed or removed. A
+// correction is a new record naming the one it corrects. Each store has its
+// own connection, so the window, a test or several benches may hold several.
 
 #include "protocol/CalibrationRecord.h"
 
@@ -23,8 +23,13 @@ class RecordStore {
     // records.sqlite in the program's data folder (the program names it).
     static QString defaultPath();
 
-    // Opens the journal at `path`, making its folder, the file and its tables
-    // when they are not there yet. False with the reason in `error`.
+    // True when `location` names a PostgreSQL server rather than a file:
+    // postgresql://user[:password]@host[:port]/dbname.
+    static bool isServer(const QString &location);
+
+    // Opens the journal at `path` (a file, or a server as isServer says),
+    // making its folder, the file and its tables when they are not there yet.
+    // False with the reason in `error`.
     bool open(const QString &path, QString *error);
     bool isOpen() const { return open_; }
     QString path() const { return path_; }
