@@ -16,8 +16,10 @@
 #include "ui/CalibrationHandler.h"
 #include "ui/CalibrationRun.h"
 #include "ui/CalibrationWindow.h"
+#include "ui/JournalLocationDialog.h"
 #include "ui/JournalReader.h"
 #include "ui/JournalWindow.h"
+#include "ui/WorkshopHandler.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -211,19 +213,25 @@ class TestOutbox : public QObject, WindowHarness {
         QVERIFY(journal.recordsTable->item(0, 0)->text().endsWith("-1"));
 
         // A location that is not one changes nothing; a server's password stays off the screen.
-        journal.recordsLocationEdit->setText("postgresql://db.lab/ze23");
-        journal.recordsLocationButton->click();
+        JournalLocationDialog &location = *form->workshop()->locationDialog();
+        const auto choose = [&](const QString &where) {
+            journal.recordsLocationButton->click();
+            QVERIFY(location.isVisible());
+            location.recordsLocationEdit->setText(where);
+            location.okButton->click();
+        };
+        choose("postgresql://db.lab/ze23");
         QCOMPARE(messages.errors.size(), 1);
         QVERIFY(messages.errors[0].contains("postgresql://пользователь[:пароль]@сервер"));
+        QVERIFY(location.isVisible());
+        location.reject();
         QCOMPARE(handler.recordsPath(), Closed);
         QVERIFY(!QSettings().contains("records/location"));
-        journal.recordsLocationEdit->setText("postgresql://lab:secret@127.0.0.1:1/ze23");
-        journal.recordsLocationButton->click();
+        choose("postgresql://lab:secret@127.0.0.1:1/ze23");
         QCOMPARE(handler.recordsPath(), "postgresql://lab:secret@127.0.0.1:1/ze23");
-        QCOMPARE(JournalWindow::rememberedLocation(), handler.recordsPath());
-        QCOMPARE(journal.recordsLocationEdit->text(), "postgresql://lab@127.0.0.1:1/ze23");
-        journal.recordsLocationEdit->setText(benchPath("other.sqlite"));
-        journal.recordsLocationButton->click();
+        QCOMPARE(JournalLocationDialog::remembered(), handler.recordsPath());
+        QCOMPARE(journal.recordsLocationLabel->text(), "Журнал: postgresql://lab@127.0.0.1:1/ze23");
+        choose(benchPath("other.sqlite"));
         QCOMPARE(handler.recordsPath(), benchPath("other.sqlite"));
         QVERIFY(!handler.outbox());
         QCOMPARE(journal.outboxLabel->text(), QString());
