@@ -8,6 +8,7 @@
 #include "records/RecordStore.h"
 #include "testsupport/FakeFtDriver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -252,6 +253,56 @@ class TestCliRecords : public QObject {
 
     // One added, then each refusal; the list shows the one, and --expiring
     // only while it is near its end.
+    // Journal locations the command line refuses before anything is opened
+    // or made, with the reason in words; the password never echoed back, a
+    // long location cut. postgres:// names a server, not a file "postgres:".
+    void locationsRefused_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        const QString long_ = "/tmp/" + QString(100'000, 'x') + "/records.sqlite";
+        QTest::newRow("password") << QStringList{"records", "--records",
+                                                 "postgresql://lab:secret@127.0.0.1:1/ze23"}
+                                  << 2 << "~/.pgpass";
+        QTest::newRow("password as a parameter")
+            << QStringList{"cylinders", "--records",
+                           "postgres://lab@127.0.0.1:1/ze23?password=secret"}
+            << 2 << "PGPASSWORD";
+        QTest::newRow("blanks") << QStringList{"records", "verify", "--records", "   "} << 2
+                                << "не указан ни файл журнала, ни сервер";
+        QTest::newRow("another parameter")
+            << QStringList{"records", "--records", "postgresql://lab@127.0.0.1:1/ze23?ssl=1"} << 2
+            << "параметр «ssl»";
+        QTest::newRow("postgres:// is a server")
+            << QStringList{"records", "--records",
+                           "postgres://lab@127.0.0.1:1/ze23?connect_timeout=1"}
+            << 1 << "Не удалось открыть журнал калибровок postgres://lab@127.0.0.1:1/ze23";
+        QTest::newRow("long path cut") << QStringList{"records", "verify", "--records", long_} << 1
+                                       << long_.left(60) + "…" + long_.right(60);
+        QTest::newRow("grant on a file")
+            << QStringList{"journal", "grant", "--records", "records.sqlite"} << 2
+            << "укажите сервер журнала";
+        QTest::newRow("journal, another command")
+            << QStringList{"journal", "revoke", "--records", "postgresql://lab@127.0.0.1:1/ze23"}
+            << 2 << "есть только journal grant";
+    }
+    void locationsRefused() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QTemporaryDir here;
+        const QString was = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(here.path()));
+        Cli cli;
+        const int ran = cli.run(arguments);
+        QDir::setCurrent(was);
+        QCOMPARE(ran, status);
+        const QString all = cli.out + cli.err;
+        QVERIFY2(all.contains(says) && !all.contains("secret") && all.size() < 1000,
+                 qPrintable(all.left(1000)));
+        QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), {});
+    }
+
     void cylindersAddAndList_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");

@@ -7,6 +7,7 @@
 // lost answer, and the sender's own thread.
 
 #include "RecordSample.h"
+#include "records/JournalRoles.h"
 #include "records/Outbox.h"
 #include "records/OutboxSender.h"
 #include "records/RecordLocation.h"
@@ -85,19 +86,34 @@ class TestOutbox : public QObject, WindowHarness {
     QString server; // a database of its own on ZE23_TEST_PG's server
     QString benchPath(const char *name) const { return dir->filePath(name); }
 
+    // A database of its own, made by the owner (ZE23_TEST_PG_OWNER, or
+    // ZE23_TEST_PG's login) with the journal's roles; `server` names it as
+    // ZE23_TEST_PG's login, a bench's technician, sees it (empty: skipped).
     void needServer() {
+        server.clear();
         if (qEnvironmentVariableIsEmpty("ZE23_TEST_PG"))
             QSKIP("ZE23_TEST_PG не задан: отправка на PostgreSQL не проверяется");
-        QUrl url(qEnvironmentVariable("ZE23_TEST_PG"));
+        QUrl owner(qEnvironmentVariable(qEnvironmentVariableIsEmpty("ZE23_TEST_PG_OWNER")
+                                            ? "ZE23_TEST_PG"
+                                            : "ZE23_TEST_PG_OWNER"));
+        QUrl technician(qEnvironmentVariable("ZE23_TEST_PG"));
         const QString name = QString("ze23outbox%1").arg(QCoreApplication::applicationPid());
         {
             RecordStore admin;
-            QVERIFY(admin.open(url.toString(), nullptr));
+            QVERIFY(admin.open(owner.toString(), nullptr));
             run(admin.connectionName(), "DROP DATABASE IF EXISTS " + name);
             QVERIFY(run(admin.connectionName(), "CREATE DATABASE " + name));
         }
-        url.setPath("/" + name);
-        server = url.toString();
+        owner.setPath("/" + name);
+        {
+            RecordStore made;
+            QString why;
+            QVERIFY2(made.open(owner.toString(), &why), qPrintable(why));
+            QSqlDatabase db = QSqlDatabase::database(made.connectionName());
+            QVERIFY2(JournalRoles::grant(db, &why), qPrintable(why));
+        }
+        technician.setPath("/" + name);
+        server = technician.toString();
     }
 
   private slots:
@@ -140,12 +156,15 @@ class TestOutbox : public QObject, WindowHarness {
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("good");
         QTest::newRow("файл") << "records.sqlite" << true;
-        QTest::newRow("сервер") << "postgresql://lab:secret@db.lab:5433/ze23" << true;
+        QTest::newRow("сервер") << "postgresql://lab@db.lab:5433/ze23" << true;
+        QTest::newRow("с паролем") << "postgresql://lab:secret@db.lab:5433/ze23" << false;
         QTest::newRow("пусто") << "  " << false;
         QTest::newRow("папка") << "/tmp" << false;
         QTest::newRow("без пользователя") << "postgresql://db.lab/ze23" << false;
         QTest::newRow("без базы") << "postgresql://lab@db.lab" << false;
-        QTest::newRow("с запросом") << "postgresql://lab@db.lab/ze23?ssl=1" << false;
+        QTest::newRow("с чужим параметром") << "postgresql://lab@db.lab/ze23?ssl=1" << false;
+        QTest::newRow("с параметром libpq")
+            << "postgresql://lab@db.lab/ze23?sslmode=require" << true;
     }
     void malformedLocationsAreNamed() {
         QFETCH(QString, location);
@@ -230,14 +249,28 @@ class TestOutbox : public QObject, WindowHarness {
         };
         choose("postgresql://db.lab/ze23");
         QCOMPARE(messages.errors.size(), 1);
-        QVERIFY(messages.errors[0].contains("postgresql://пользователь[:пароль]@сервер"));
+        QVERIFY(messages.errors[0].contains("postgresql://пользователь@сервер"));
         QVERIFY(location.isVisible());
         location.reject();
         QCOMPARE(handler.recordsPath(), Closed);
         QVERIFY(!QSettings().contains("records/location"));
+        // A password typed in is refused with where it goes instead.
         choose("postgresql://lab:secret@127.0.0.1:1/ze23");
-        QCOMPARE(handler.recordsPath(), "postgresql://lab:secret@127.0.0.1:1/ze23");
+        QCOMPARE(messages.errors.size(), 2);
+        QVERIFY2(messages.errors[1].contains("~/.pgpass") &&
+                     messages.errors[1].contains("PGPASSWORD") &&
+                     !messages.errors[1].contains("secret"),
+                 qPrintable(messages.errors[1]));
+        location.reject();
+        QCOMPARE(handler.recordsPath(), Closed);
+        QVERIFY(!QSettings().contains("records/location"));
+        choose("postgres://lab@127.0.0.1:1/ze23?sslmode=disable");
+        QCOMPARE(handler.recordsPath(), "postgres://lab@127.0.0.1:1/ze23?sslmode=disable");
         QCOMPARE(JournalLocationDialog::remembered(), handler.recordsPath());
+        QCOMPARE(journal.recordsLocationLabel->text(),
+                 "Журнал: postgres://lab@127.0.0.1:1/ze23?sslmode=disable");
+        choose("postgresql://lab@127.0.0.1:1/ze23");
+        QCOMPARE(handler.recordsPath(), "postgresql://lab@127.0.0.1:1/ze23");
         QCOMPARE(journal.recordsLocationLabel->text(), "Журнал: postgresql://lab@127.0.0.1:1/ze23");
         choose(benchPath("other.sqlite"));
         QCOMPARE(handler.recordsPath(), benchPath("other.sqlite"));
@@ -249,6 +282,8 @@ class TestOutbox : public QObject, WindowHarness {
     // comes back; a correction kept meanwhile names the server's number.
     void twoBenchesThroughAnOutage() {
         needServer();
+        if (server.isEmpty())
+            return;
         RecordStore a, b;
         QVERIFY(a.open(benchPath("a.sqlite"), nullptr));
         QVERIFY(b.open(benchPath("b.sqlite"), nullptr));
@@ -305,6 +340,8 @@ class TestOutbox : public QObject, WindowHarness {
     // server answers with the number it gave, and keeps the record once.
     void lostAnswerIsNotKeptTwice() {
         needServer();
+        if (server.isEmpty())
+            return;
         RecordStore a;
         QVERIFY(a.open(benchPath("a.sqlite"), nullptr));
         QVERIFY(a.add(sampleRecord(23101), nullptr));
@@ -326,6 +363,8 @@ class TestOutbox : public QObject, WindowHarness {
     // The sender's thread sends what waits when woken, and says so.
     void senderSendsWhenWoken() {
         needServer();
+        if (server.isEmpty())
+            return;
         {
             RecordStore a;
             QVERIFY(a.open(benchPath("a.sqlite"), nullptr));

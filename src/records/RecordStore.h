@@ -26,7 +26,7 @@ class RecordStore {
     static QString defaultPath();
 
     // True when `location` names a PostgreSQL server rather than a file:
-    // postgresql://user[:password]@host[:port]/dbname.
+    // postgresql://user@host[:port]/dbname or postgres://… (RecordLocation.h).
     static bool isServer(const QString &location);
 
     // Opens the journal at `path` (a file, or a server as isServer says),
